@@ -143,7 +143,9 @@ void TCarvelin::CloseBalloonTips(bool all)
                 balloon->deleteLater();
         }
     }
-    QApplication::processEvents();
+    // The balloons go from the screen; keys and clicks wait for the window they were typed for
+    // (a window that closes after this, Escape and Alt+D typed at once, gives Alt+D on).
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TCarvelin::BringBalloonTipsToFront()

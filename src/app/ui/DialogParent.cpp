@@ -1,7 +1,9 @@
 #include "app/ui/DialogParent.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowLayer.h"
+#include "app/ui/XServerKeys.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,6 +30,13 @@ struct TOwnership {
     // with it (a window manager may give them the keyboard then), until a window next takes it.
     QPointer<QWidget> KeyboardBackTo;
     QList<QPointer<QWidget>> StoodWithIt;
+    // The window manager has not yet caught up with that closing: the keyboard that went back to
+    // the window it came from may still be moved to one that stood with the question. Counted, so
+    // that an answer about an earlier closing is told apart.
+    bool WindowManagerActing = false;
+    int Closings = 0;
+    // The modal windows whose closing is watched for the keys typed ahead.
+    QList<QPointer<QWindow>> ClosingWatched;
 };
 
 TOwnership& State()
@@ -124,8 +133,12 @@ protected:
             return false;
         if (type == QEvent::WindowDeactivate) {
             // Hiding, it gives up the activation (not so where the user went to another program).
-            if (w->isModal() && w->testAttribute(Qt::WA_WState_Hidden))
+            // The keys from now on go to the window that takes over, also those its deactivation
+            // lets through.
+            if (w->isModal() && w->testAttribute(Qt::WA_WState_Hidden)) {
                 State().ClosedWithKeyboard = w;
+                HoldTypedAheadKeys(w);
+            }
             return false;
         }
         if (type == QEvent::WindowActivate) {
@@ -152,6 +165,8 @@ protected:
             Opening(w);
         else {
             State().Rising.removeAll(QPointer<QWidget>(w));
+            if (type == QEvent::Hide)
+                TXServerKeys::RegainActivationAfter(w);
             ReturnKeyboard(w);
             if (!AnotherModalShown(w))
                 ReturnAside();
@@ -160,8 +175,8 @@ protected:
     }
 
 private:
-    // Before the window system sees the window: it belongs to the window the user acted in, and
-    // what only tells him to wait gets out of its way.
+    // Before the window system sees the window: it belongs to the window the user acted in, what
+    // only tells him to wait gets out of its way, and the keys typed ahead of it reach it.
     static void Opening(QWidget* dialog)
     {
         QWindow* handle = dialog->windowHandle();
@@ -180,6 +195,25 @@ private:
                 s.Aside.append(w);
                 w->hide();
             }
+        HoldTypedAheadKeysFor(dialog);
+        WatchClosing(dialog);
+    }
+
+    // Once for each window: the keys typed from its closing on go to the window that takes over,
+    // also where it closes without the keyboard. Qt tells the window's going before the window
+    // system sees it, whichever way it closes.
+    static void WatchClosing(QWidget* dialog)
+    {
+        QWindow* handle = dialog->windowHandle();
+        auto& watched = State().ClosingWatched;
+        if (!handle || watched.contains(handle))
+            return;
+        watched.removeAll(QPointer<QWindow>());
+        watched.append(handle);
+        QObject::connect(handle, &QWindow::visibleChanged, handle, [dialog = QPointer<QWidget>(dialog)](bool visible) {
+            if (!visible && dialog && dialog->isModal())
+                HoldTypedAheadKeys(dialog);
+        });
     }
 
     // A question that held the keyboard closed: the keyboard goes back to the window it came from.
@@ -195,6 +229,7 @@ private:
         s.ClosedWithKeyboard = nullptr;
         s.KeyboardBackTo = nullptr;
         s.StoodWithIt.clear();
+        s.WindowManagerActing = false;
         QWindow* handle = dialog->windowHandle();
         if (!held || !handle)
             return;
@@ -207,17 +242,38 @@ private:
             else if (t->windowHandle()->transientParent() == handle && ActedIn(t))
                 s.StoodWithIt.append(t);
         }
+        if (!s.KeyboardBackTo || s.StoodWithIt.isEmpty())
+            return;
+        // The keyboard may be back already (the closing gave it there, app/ui/TypedAheadKeys.h)
+        // before the window manager moves it to a window that stood with the question: the rule
+        // holds until the manager has caught up with the closing.
+        s.WindowManagerActing = true;
+        const int closing = ++s.Closings;
+        WhenWindowManagerCaughtUp(qApp, [closing] {
+            TOwnership& now = State();
+            if (closing != now.Closings || !now.WindowManagerActing)
+                return;
+            now.WindowManagerActing = false;
+            if (now.KeyboardBackTo && now.KeyboardBackTo->isActiveWindow()) {
+                now.KeyboardBackTo = nullptr;
+                now.StoodWithIt.clear();
+            }
+        });
     }
 
     // A window took the keyboard after such a question closed: one that stood with the question
-    // gives it back to the window the question came from.
+    // gives it back to the window the question came from. The window it came from taking it
+    // before the window manager has caught up with the closing leaves the rule standing.
     static void KeyboardTaken(QWidget* window)
     {
         TOwnership& s = State();
         const QPointer<QWidget> backTo = s.KeyboardBackTo;
+        if (backTo && window == backTo && s.WindowManagerActing)
+            return;
         const bool stood = s.StoodWithIt.contains(QPointer<QWidget>(window));
         s.KeyboardBackTo = nullptr;
         s.StoodWithIt.clear();
+        s.WindowManagerActing = false;
         if (stood && backTo && backTo->isVisible() && !backTo->isMinimized() && !QApplication::activeModalWidget())
             backTo->activateWindow();
     }

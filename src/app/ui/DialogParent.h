@@ -40,7 +40,9 @@ void StepsAsideForQuestions(QWidget* window);
 bool ReturnsFromAside(const QWidget* window);
 
 // Installs the rule on the application (the program's main and the test mains call it once):
-// every modal window takes DialogParent() as its transient parent when it opens, the windows that
-// step aside hide while it stands, and when one that held the keyboard closes, a window that stood
-// with it (its help) hands the keyboard on to the window it came from.
+// every modal window takes DialogParent() as its transient parent when it opens, the keys typed
+// ahead of its opening reach it and those typed ahead of its closing the window that takes over
+// (app/ui/TypedAheadKeys.h), the windows that step aside hide while it stands, and when one that
+// held the keyboard closes, a window that stood with it (its help) hands the keyboard on to the
+// window it came from.
 void InstallDialogOwnership();

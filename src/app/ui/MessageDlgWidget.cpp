@@ -132,14 +132,6 @@ public:
             done(QDialog::Rejected);
     }
 
-    void setVisible(bool visible) override
-    {
-        // The keys typed after the answer go to the window that takes over, not with the box.
-        if (!visible && isVisible())
-            HoldTypedAheadKeys(this);
-        QMessageBox::setVisible(visible);
-    }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {

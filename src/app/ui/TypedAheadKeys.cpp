@@ -77,6 +77,9 @@ public:
 
     void Hold(QWidget* box)
     {
+        // Its deactivation held them already.
+        if (Held() && boxes_.contains(box))
+            return;
         if (!boxes_.contains(box))
             boxes_.append(box);
         // A new question closing: the window that takes over is found anew.
@@ -88,13 +91,15 @@ public:
         // Left to the window manager, the keys typed until it acts go to the box's frame (or to no
         // window) and are lost there.
         const QWidget* to = Target();
-        if (box->isActiveWindow() && to && to != box && to->isVisible() && !to->isMinimized())
+        if (HoldsKeyboard(box) && to && to != box && to->isVisible() && !to->isMinimized())
             TXServerKeys::GiveKeyboardTo(to);
         StartHolding(TStage::Holding);
     }
 
     void HoldFor(QWidget* opening)
     {
+        // A window that closed a moment ago and opens again stands: its keys are its own.
+        boxes_.removeAll(QPointer<QWidget>(opening));
         pinned_ = opening;
         StartHolding(TStage::LettingIn);
         xServer_.Opening(opening);
@@ -177,6 +182,12 @@ protected:
             event->accept();
             return true;
         }
+        // A release goes with its press: one whose press the closing window took (the key that
+        // closed it) goes there, not to the window that takes over.
+        if (type == QEvent::KeyRelease && !heldPresses_.removeOne(KeyIdOf(key)) && IsClosingBox(top))
+            return false;
+        if (type == QEvent::KeyPress)
+            heldPresses_.append(KeyIdOf(key));
         THeldKey held = HeldKeyOf(key, type);
         if (!fromWindowSystem && top && !IsClosingBox(top))
             held.To = static_cast<QWidget*>(watched);
@@ -191,6 +202,13 @@ protected:
     }
 
 private:
+    // The key on the keyboard (the window system's code, else Qt's for a key the program made):
+    // its release may carry another symbol than its press.
+    static qint64 KeyIdOf(const QKeyEvent* key)
+    {
+        return key->nativeScanCode() ? (qint64(1) << 32) | key->nativeScanCode() : qint64(key->key());
+    }
+
     static THeldKey HeldKeyOf(const QKeyEvent* key, QEvent::Type type)
     {
         THeldKey held;
@@ -258,15 +276,27 @@ private:
         return w && std::any_of(boxes_.begin(), boxes_.end(), [w](const QPointer<QWidget>& b) { return b == w; });
     }
 
-    // The window the keys typed ahead go to: the one named, else the one the last closing box
-    // belonged to while it stands; null: whichever window of the program takes the keyboard.
+    // The window a box belongs to: the one it stands for at the window manager (DialogParent),
+    // else its parent's.
+    static QWidget* OwnerOf(const QWidget* box)
+    {
+        if (const QWindow* handle = box->windowHandle(); handle && handle->transientParent())
+            if (QWidget* owner = TopLevelOf(handle->transientParent()))
+                return owner;
+        return box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    }
+
+    // The window the keys typed ahead go to: the one named or opening, else the one the last
+    // closing box belonged to while it stands; null: whichever window of the program takes the
+    // keyboard.
     QWidget* Target() const
     {
         if (pinned_)
             return pinned_->window();
         for (auto box = boxes_.crbegin(); box != boxes_.crend(); ++box)
-            if (*box && (*box)->parentWidget() && (*box)->parentWidget()->window()->isVisible())
-                return (*box)->parentWidget()->window();
+            if (*box)
+                if (QWidget* owner = OwnerOf(*box); owner && owner->isVisible())
+                    return owner;
         return nullptr;
     }
 
@@ -277,9 +307,9 @@ private:
         QWidget* top = TopLevelOf(window);
         if (!top || IsClosingBox(top))
             return;
-        // That window, or a question opened meanwhile, takes the keys typed ahead.
+        // That window, or after a closing a question opened meanwhile, takes the keys typed ahead.
         QWidget* target = Target();
-        if (!target || top == target || top->isModal())
+        if (!target || top == target || (!pinned_ && top->isModal()))
             HandOn();
     }
 
@@ -411,6 +441,7 @@ private:
                 box->deleteLater();
         deleteAfter_.clear();
         boxes_.clear();
+        heldPresses_.clear();
         for (QEventLoop* loop : std::as_const(waiting_))
             loop->quit();
     }
@@ -420,6 +451,7 @@ private:
     QTimer deadline_, step_;
     QMetaObject::Connection focusChanged_;
     QList<THeldKey> keys_;
+    QList<qint64> heldPresses_;  // the keys whose press was held, whose release is held with it
     QList<QPointer<QWidget>> boxes_, deleteAfter_;
     QPointer<QWidget> pinned_;
     QList<QEventLoop*> waiting_;
@@ -428,10 +460,10 @@ private:
 
 } // namespace
 
-void HoldTypedAheadKeys(QWidget* closingBox)
+void HoldTypedAheadKeys(QWidget* closing)
 {
-    if (closingBox)
-        TTypedAheadKeys::Instance().Hold(closingBox);
+    if (closing && !QCoreApplication::closingDown())
+        TTypedAheadKeys::Instance().Hold(closing);
 }
 
 void HoldTypedAheadKeysFor(QWidget* opening)

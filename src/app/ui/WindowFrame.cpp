@@ -108,26 +108,6 @@ bool WaitForNewValue(xcb_connection_t* own, xcb_window_t window, xcb_atom_t prop
     }
 }
 
-// A window manager runs on the screen: it names a window of its own on the root window, which
-// names itself.
-bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root)
-{
-    const xcb_atom_t check = XcbAtom(c, "_NET_SUPPORTING_WM_CHECK");
-    const std::optional<xcb_window_t> wm = XcbWindowProperty(c, root, check);
-    return wm && XcbWindowProperty(c, *wm, check) == wm;
-}
-
-bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom)
-{
-    const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, XcbAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, atom) != atoms + count;
-}
-
 std::optional<QMargins> ExtentsOf(const xcb_get_property_reply_t* reply)
 {
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) != 16)

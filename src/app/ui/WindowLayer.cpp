@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QObject>
 #include <QList>
 #include <QPointer>
 #include <QWindow>
@@ -21,6 +22,7 @@ int WindowLayerRoundTrips() { return roundTrips; }
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -308,8 +310,85 @@ void TellTransientParent(QWindow* window)
     xcb_flush(c);
 }
 
+namespace {
+
+// One request for the extents of a frame for a window made for it, answered by a change of its
+// _NET_FRAME_EXTENTS.
+class TWindowManagerAnswer : public QObject, public QAbstractNativeEventFilter {
+public:
+    TWindowManagerAnswer(xcb_connection_t* c, QObject* context, std::function<void()> done)
+        : c_(c), context_(context), done_(std::move(done))
+    {
+        window_ = xcb_generate_id(c);
+        extents_ = XcbAtom(c, "_NET_FRAME_EXTENTS");
+        const xcb_window_t root = XcbFirstRoot(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window_;
+        request.type = XcbAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(c);
+        qApp->installNativeEventFilter(this);
+    }
+
+    ~TWindowManagerAnswer() override
+    {
+        qApp->removeNativeEventFilter(this);
+        xcb_destroy_window(c_, window_);
+        xcb_flush(c_);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (change->window == window_ && change->atom == extents_)
+                QMetaObject::invokeMethod(this, [this] { Answered(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Answered()
+    {
+        if (!done_)
+            return;
+        const std::function<void()> done = std::exchange(done_, nullptr);
+        deleteLater();
+        if (context_)
+            done();
+    }
+
+    xcb_connection_t* c_;
+    QPointer<QObject> context_;
+    std::function<void()> done_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    xcb_atom_t extents_ = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+void WhenWindowManagerCaughtUp(QObject* context, std::function<void()> done)
+{
+    xcb_connection_t* c = XcbConnection();
+    roundTrips += c ? 3 : 0;  // the manager's window, its own naming of it, its supported list
+    if (!c || !WindowManagerRuns(c, XcbFirstRoot(c)) ||
+        !WindowManagerSupports(c, XcbFirstRoot(c), XcbAtom(c, "_NET_REQUEST_FRAME_EXTENTS"))) {
+        done();
+        return;
+    }
+    new TWindowManagerAnswer(c, context, std::move(done));
+}
+
 #else
 
+void WhenWindowManagerCaughtUp(QObject*, std::function<void()> done) { done(); }
 void PutOnTopOfLayer(QWindow*) {}
 void SetWindowManagerFocus(QWindow*, bool) {}
 void TellTransientParent(QWindow*) {}

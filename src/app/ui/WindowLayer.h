@@ -3,6 +3,9 @@
 // window is, where the platform has them and the program can reach them (X11 with a window
 // manager).
 
+#include <functional>
+
+class QObject;
 class QWindow;
 
 // Puts a shown stay-on-top window on top of the window manager's stay-on-top layer, above every
@@ -32,6 +35,13 @@ void SetWindowManagerFocus(QWindow* window, bool allowed);
 // shows the window. A dialog without one belongs to the program's windows as a group (its client
 // leader), as Qt shows it. Nothing where the program does not run in X11 windows.
 void TellTransientParent(QWindow* window);
+
+// Calls `done` (while `context` lives) once the window manager has handled every request and event
+// the program caused before: it answers a request for a frame's extents, and it handles them in
+// order, so what it did on them (a keyboard given on as a window went from the screen) has reached
+// the program by then. At once where the program does not run in X11 windows or no window manager
+// that answers such a request runs.
+void WhenWindowManagerCaughtUp(QObject* context, std::function<void()> done);
 
 // How often the layer has waited for an answer of the X server since the program started (a
 // question's cost, for the tests and the benchmarks).

@@ -317,7 +317,10 @@ protected:
         if (watched == form_ && event->type() == QEvent::ActivationChange && !form_->isActiveWindow()) {
             if (Carvelin)
                 Carvelin->UpdateActionStates(true);
-            QApplication::processEvents();
+            // A window going from the screen lets nothing through on its way: the events would
+            // paint and act in a window half closed, or half deleted when it goes with its owner.
+            if (!form_->isHidden())
+                QApplication::processEvents();
         }
         return false;
     }

@@ -9,6 +9,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QPointer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 
 struct TXServerKeys::TReader : QAbstractNativeEventFilter {
     explicit TReader(std::function<QWidget*()> standing) : Standing(std::move(standing)) {}
@@ -113,6 +116,8 @@ void TXServerKeys::Closing(const QWidget* window)
 
 void TXServerKeys::Opening(QWidget* window)
 {
+    if (window)
+        reader_->Closed.removeAll(xcb_window_t(window->internalWinId()));
     reader_->SendTaken(0);
     reader_->OpeningWindow = window;
 }
@@ -128,6 +133,36 @@ void TXServerKeys::GiveKeyboardTo(const QWidget* window)
     xcb_flush(c);
 }
 
+void TXServerKeys::RegainActivationAfter(const QWidget* closed)
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    xcb_connection_t* c = XcbConnection();
+    if ((focus && focus != closed->windowHandle()) || !c)
+        return;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply)
+        return;
+    const xcb_window_t keyboard = reply->focus;
+    std::free(reply);
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto window = std::find_if(tops.begin(), tops.end(), [keyboard](const QWidget* w) {
+        return w->testAttribute(Qt::WA_WState_Created) && xcb_window_t(w->internalWinId()) == keyboard;
+    });
+    if (window == tops.end() || *window == closed || !(*window)->isVisible())
+        return;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != *window)
+        return;
+    // The FocusIn once more, behind whatever the X server has sent meanwhile; where Qt still has
+    // the first to read, the second changes nothing.
+    xcb_focus_in_event_t event{};
+    event.response_type = XCB_FOCUS_IN;
+    event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    event.event = keyboard;
+    event.mode = XCB_NOTIFY_MODE_NORMAL;
+    xcb_send_event(c, false, keyboard, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 #else
 
 struct TXServerKeys::TReader {};
@@ -140,5 +175,6 @@ void TXServerKeys::Closing(const QWidget*) {}
 void TXServerKeys::Opening(QWidget*) {}
 bool TXServerKeys::InFlight() const { return false; }
 void TXServerKeys::GiveKeyboardTo(const QWidget*) {}
+void TXServerKeys::RegainActivationAfter(const QWidget*) {}
 
 #endif

@@ -28,14 +28,21 @@ public:
     void Forget();
     // The window closes: the keys the server still gives its X window are readdressed.
     void Closing(const QWidget* window);
-    // A modal window opens (null: none does any more); the keys taken so far go each to the
-    // window it came to.
+    // A modal window opens (null: none does any more), one that closed before among them; the
+    // keys taken so far go each to the window it came to.
     void Opening(QWidget* window);
     // Keys sent anew are still on their way through the X server.
     bool InFlight() const;
     // The X server gives the keyboard to the window at once, without waiting for the window
     // manager.
     static void GiveKeyboardTo(const QWidget* window);
+    // A modal window has closed (called once Qt no longer holds it modal): where the X server
+    // gives another window of the program the keyboard, Qt is told so once more. Qt hands a
+    // window's FocusIn that it reads while a modal window stands on to that window; one it read
+    // while the modal window was closing (its deactivation may let events through, as the
+    // program's windows do) went with it, no window of the program was active and the keys typed
+    // in the window in front reached nothing.
+    static void RegainActivationAfter(const QWidget* closed);
 
 private:
     struct TReader;

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <algorithm>
+
 xcb_connection_t* XcbConnection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -45,5 +47,23 @@ std::optional<xcb_window_t> XcbWindowProperty(xcb_connection_t* c, xcb_window_t 
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t check = XcbAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const std::optional<xcb_window_t> wm = XcbWindowProperty(c, root, check);
+    return wm && XcbWindowProperty(c, *wm, check) == wm;
+}
+
+bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom)
+{
+    const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XcbAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, atom) != atoms + count;
 }
 #endif

@@ -24,4 +24,9 @@ xcb_atom_t XcbAtom(xcb_connection_t* c, const char* name);
 xcb_window_t XcbFirstRoot(xcb_connection_t* c);
 // A window-valued property of a window (its first value), if it has one.
 std::optional<xcb_window_t> XcbWindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property);
+// A window manager runs on the screen: it names a window of its own on the root window, which
+// names itself.
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root);
+// The window manager names the atom among those it supports (_NET_SUPPORTED).
+bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom);
 #endif

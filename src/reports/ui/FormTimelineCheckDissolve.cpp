@@ -4,7 +4,6 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
-#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
@@ -121,8 +120,6 @@ TFormTimelineCheckDissolve::~TFormTimelineCheckDissolve()
 
 int TFormTimelineCheckDissolve::ShowModal()
 {
-    // Ctrl+T and Return typed at once: the Return confirms the options.
-    HoldTypedAheadKeysFor(this);
     const int result = exec();
     return result == 1 ? 1 : 2;
 }
@@ -172,14 +169,6 @@ void TFormTimelineCheckDissolve::ButtonOKClick()
 }
 
 void TFormTimelineCheckDissolve::ButtonCancelClick() { done(2); }
-
-void TFormTimelineCheckDissolve::done(int result)
-{
-    // The keys typed after the answer go to the window that takes over (the check's notice).
-    if (isVisible())
-        HoldTypedAheadKeys(this);
-    QDialog::done(result);
-}
 
 void TFormTimelineCheckDissolve::reject() { done(2); }
 

@@ -37,7 +37,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    void done(int result) override;
 };
 
 extern TFormTimelineCheckDissolve* FormTimelineCheckDissolve;

@@ -346,8 +346,11 @@ TEST_P(TDesktopQuestions, TheTypesHelpLeavesTheKeyboardInTheList)
 // front of the dialog it speaks to (icewm keeps a window just above the one it belongs to), and the
 // keyboard goes where the user sees the next window in front, never to the type's help beside the
 // dialog (where icewm gave it): back in the main window, whose Alt+V opens the dialog again, once
-// the dialog closes with Escape, or by "O&K" with "Abbrechen" to its question "... nachholen?"
+// the dialog closes with Escape, also where the window manager acts only after the closing has
+// given the main window the keyboard, or by "O&K" with "Abbrechen" to its question "... nachholen?"
 // (the dialog closes right after its question).
+// (Mended: icewm, acting late, gave the help the keyboard for good; and now and then no window was
+// active after the closing.)
 TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyboardGoesBack)
 {
     if (IsSkipped())
@@ -367,9 +370,13 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
                SyncWithWindowManager() && DesktopFocusWindow() == w;
     };
     ShowMessagesAsBoxes(Dialogs, [&](QWidget* box) { Check(box, "message"); });
-    enum class TClosing { Escape, OkThenCancelToItsQuestion };
-    for (const TClosing closing : {TClosing::Escape, TClosing::OkThenCancelToItsQuestion}) {
-        SCOPED_TRACE(closing == TClosing::Escape ? "Escape" : "O&K, Abbrechen to \"nachholen?\"");
+    enum class TClosing { Escape, EscapeBeforeTheWindowManagerActs, OkThenCancelToItsQuestion };
+    for (const TClosing closing :
+         {TClosing::Escape, TClosing::EscapeBeforeTheWindowManagerActs, TClosing::OkThenCancelToItsQuestion}) {
+        SCOPED_TRACE(closing == TClosing::Escape                             ? "Escape"
+                     : closing == TClosing::EscapeBeforeTheWindowManagerActs ? "Escape, the window manager held"
+                                                                             : "O&K, Abbrechen to \"nachholen?\"");
+        std::optional<TPausedWindowManager> paused;
         window->DefaultValues.ProjectorType = TProjectorType(0);
         // The type's change opens the help anew beside the dialog (icewm gives it the keyboard).
         if (window->FormHelp) {
@@ -399,6 +406,10 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
             switch (closing) {
             case TClosing::Escape:
                 break;
+            case TClosing::EscapeBeforeTheWindowManagerActs:
+                paused.emplace();
+                EXPECT_TRUE(paused->Paused()) << "the window manager cannot be held (DESKTOP_WM_PID)";
+                break;
             case TClosing::OkThenCancelToItsQuestion:
                 Dialogs.Answer(mrCancel, QStringLiteral("nachholen?"));
                 EXPECT_TRUE(KeyToFocus(Qt::Key_K, Qt::AltModifier));
@@ -410,6 +421,13 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
         EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
         EXPECT_TRUE(looked);
         EXPECT_FALSE(settings->isVisible());
+        if (paused) {
+            // The closing gave the main window the keyboard before the window manager could act
+            // (icewm gives it to the help once it does).
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 30000))
+                << "active: " << ActiveTitle();
+            paused.reset();
+        }
         // The keyboard back where the dialog came from, for the X server too, and the main window's
         // keys reach it.
         EXPECT_TRUE(keyboardIn(window.get())) << "active: " << ActiveTitle() << "; the X server's keyboard in "

@@ -7,6 +7,7 @@
 // picture. So a window that takes the focus or lies over another is seen, as the user sees it.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "common/DialogScript.h"
 #include "projector/ui/FormRemoteControl.h"
 
@@ -53,13 +54,16 @@ inline void OpenRemoteControlOrShow(TCarvelin& window)
 }
 
 // What a key reaches: the widget that holds the focus, else the active window itself, once
-// there is one. The windows' pending activations are handled first, as they are before a user's
-// key arrives. No window active within the wait fails the test (and gives null): no key of the
-// user would reach anything.
+// there is one. The windows' pending activations are handled first, and the keys typed ahead of a
+// window's opening or closing have gone on, as they have before a user's next key arrives (one
+// the program gives a widget meanwhile would wait behind them). No window active within the wait
+// fails the test (and gives null): no key of the user would reach anything.
 inline QWidget* FocusedWidget()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // They go on within a second or two at most; a test whose keys stay held fails on what follows.
+    static_cast<void>(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }, 5000));
     if (!QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000))
         ADD_FAILURE() << "no window is active: a key of the user reaches nothing";
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();

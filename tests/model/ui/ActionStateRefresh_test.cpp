@@ -22,6 +22,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using A = TActionId;
@@ -216,6 +218,53 @@ TEST(ActionStateRefresh, OtherWindowsRefreshTheStatesWhenLeft)
     QCoreApplication::processEvents();
     EXPECT_FALSE(r.W.Action(A::FileExit)->isEnabled());
     r.W.RemoteControlOpen = false;
+}
+
+// A window that refreshes the states when left and is deleted while it is the active one (as the
+// light table goes with the main window) refreshes them, but lets nothing through on its way (what
+// waits, a paint among it, would act in a window already half destroyed); nor while it closes.
+// (Mended: the light table's strip painted from its deleted window, and the program crashed.)
+TEST(ActionStateRefresh, AWindowLeftAsItGoesLetsNothingThrough)
+{
+    RefreshWindow r("mags: 0; steps: 1/1");
+    r.W.Session->State.SetDocumentOpen(false);
+    int ranWhileGoing = 0;
+    bool going = false;
+    // Something waits for its turn once the window has begun to go.
+    const auto waiting = [&] {
+        going = true;
+        QMetaObject::invokeMethod(qApp, [&] { ranWhileGoing += going ? 1 : 0; }, Qt::QueuedConnection);
+    };
+    struct TWindow : QDialog {
+        explicit TWindow(std::function<void()> deleting) : Deleting(std::move(deleting)) {}
+        ~TWindow() override { Deleting(); }
+        std::function<void()> Deleting;
+    };
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        ranWhileGoing = 0;
+        going = false;
+        auto* window = new TWindow(deleted ? std::function<void()>(waiting) : [] {});
+        RefreshActionStatesWhenDeactivated(window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        // The remote control opened meanwhile: the refresh turns "Beenden" off.
+        r.W.RemoteControlOpen = true;
+        if (!deleted) {
+            waiting();
+            window->close();
+        }
+        delete window;
+        going = false;
+        EXPECT_EQ(ranWhileGoing, 0) << "what waited ran while the window went";
+        EXPECT_FALSE(r.W.Action(A::FileExit)->isEnabled()) << "the states were not refreshed";
+        QCoreApplication::processEvents();
+        r.W.RemoteControlOpen = false;
+        r.W.UpdateActionStates(true);
+        ASSERT_TRUE(r.W.Action(A::FileExit)->isEnabled());
+    }
 }
 
 // A go-to with scrolling puts the record in the grid's top row.
