@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 
 struct TXServerKeys::TReader : QAbstractNativeEventFilter {
     explicit TReader(std::function<QWidget*()> standing) : Standing(std::move(standing)) {}
@@ -139,11 +138,10 @@ void TXServerKeys::RegainActivationAfter(const QWidget* closed)
     xcb_connection_t* c = XcbConnection();
     if ((focus && focus != closed->windowHandle()) || !c)
         return;
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const TXcbReply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!reply)
         return;
     const xcb_window_t keyboard = reply->focus;
-    std::free(reply);
     const QWidgetList tops = QApplication::topLevelWidgets();
     const auto window = std::find_if(tops.begin(), tops.end(), [keyboard](const QWidget* w) {
         return w->testAttribute(Qt::WA_WState_Created) && xcb_window_t(w->internalWinId()) == keyboard;
