@@ -34,6 +34,19 @@ struct TWhenFramed : ::testing::Test {
         Window.resize(320, 200);
         Window.move(40, 60);
     }
+    // The test's window manager names the window managed (WM_STATE normal), then its frame: 1 pixel
+    // at the sides, 20 above, 5 below.
+    void FrameAsAManagerWould(xcb_connection_t* c)
+    {
+        const auto id = xcb_window_t(Window.winId());
+        const xcb_atom_t wmState = desktop::Atom(c, "WM_STATE");
+        const uint32_t normal[] = {1, XCB_WINDOW_NONE};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
+        const uint32_t extents[] = {1, 1, 20, 5};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop::Atom(c, "_NET_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        xcb_flush(c);
+    }
     void Watch(QObject* context)
     {
         WhenFramed(&Window, context, [this] {
@@ -114,15 +127,7 @@ TEST_F(TWhenFramed, RunsWhenTheFrameIsNamedAfterTheWindowWasPainted)
     Watch(&Context);
     QCoreApplication::processEvents();
     EXPECT_EQ(Runs, 0) << "ran before the window manager named the frame";
-    // Managed (WM_STATE normal), then its frame named.
-    const auto id = xcb_window_t(Window.winId());
-    const xcb_atom_t wmState = Atom(c, "WM_STATE");
-    const uint32_t normal[] = {1, XCB_WINDOW_NONE};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
-    const uint32_t extents[] = {1, 1, 20, 5};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
-                        extents);
-    xcb_flush(c);
+    FrameAsAManagerWould(c);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Runs > 0; })) << "the task waited for a painting after the naming";
     EXPECT_EQ(Runs, 1);
 
@@ -153,14 +158,7 @@ TEST_F(TWhenFramed, APlaceAndSizeGivenBeforeTheFramingStand)
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, older);
     xcb_flush(c);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Window.size() == QSize(320, 200); }));
-    // Managed, its frame named.
-    const xcb_atom_t wmState = Atom(c, "WM_STATE");
-    const uint32_t normal[] = {1, XCB_WINDOW_NONE};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
-    const uint32_t extents[] = {1, 1, 20, 5};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
-                        extents);
-    xcb_flush(c);
+    FrameAsAManagerWould(c);
     const QRect wanted(QPoint(101, 100), QSize(300, 150));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Window.geometry() == wanted; }))
         << "the window stands at " << FrameText(Window.geometry()).toStdString();
