@@ -129,6 +129,7 @@ public:
     }
 
     bool Pending() const { return stage_ != TStage::Idle || !keys_.isEmpty(); }
+    bool LettingIn() const { return stage_ == TStage::LettingIn; }
 
     void WaitFor(int ms)
     {
@@ -481,5 +482,7 @@ void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox)
 void HandTypedAheadKeysTo(QWidget* window) { TTypedAheadKeys::Instance().HandTo(window); }
 
 bool TypedAheadKeysPending() { return TTypedAheadKeys::Instance().Pending(); }
+
+bool ModalWindowOpening() { return TTypedAheadKeys::Instance().LettingIn(); }
 
 void WaitForTypedAheadKeys(int ms) { TTypedAheadKeys::Instance().WaitFor(ms); }

@@ -42,5 +42,10 @@ void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox);
 void HandTypedAheadKeysTo(QWidget* window);
 // Keys are held or being handed on.
 bool TypedAheadKeysPending();
+// A modal window is opening: the window system's events read ahead of it are being let in. Nothing
+// may process other events meanwhile (a window's deactivation among those events would): a timer or
+// a posted event run then acts before the window is modal, and one that closes it leaves its loop
+// running with no window to end it.
+bool ModalWindowOpening();
 // Lets events through until the keys typed ahead have been handed on and handled (at most `ms`).
 void WaitForTypedAheadKeys(int ms);

@@ -242,12 +242,13 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     return remember(RequestFrame(c, root, xcb_window_t(w->winId())));
 }
 
-// A shown window waiting for the window manager's frame: a place to check once it is framed, and
-// tasks to run then. The window manager frames a window in steps (reparenting, mapping, moving, its
-// properties WM_STATE and _NET_FRAME_EXTENTS set), in an order of its own, so the watch looks at
-// every step, as the X server reports it on Qt's connection, and at the window's moves and paintings:
-// a look at only the moves and paintings missed a frame whose properties came after them, and the
-// check and the tasks then waited for an event that never came (icewm; openbox under load).
+// A shown window waiting for the window manager's frame: a place and size to check once it is
+// framed, and tasks to run then. The window manager frames a window in steps (reparenting, mapping,
+// moving, its properties WM_STATE and _NET_FRAME_EXTENTS set), in an order of its own, so the watch
+// looks at every step, as the X server reports it on Qt's connection, and at the window's moves and
+// paintings: a look at only the moves and paintings missed a frame whose properties came after
+// them, and the check and the tasks then waited for an event that never came (icewm; openbox under
+// load).
 class TFrameWatch : public QObject {
 public:
     // The window's watch, null where it has none.
@@ -269,8 +270,9 @@ public:
     }
     ~TFrameWatch() override { Watches().removeAll(this); }
 
-    // The frame's place the window is to stand at once it is framed.
+    // The frame's place the window is to stand at once it is framed, and the window's size then.
     std::optional<QPoint> Placed;
+    QSize Sized;
 
     void Add(QObject* context, std::function<void()> then) { Tasks.append({context, std::move(then)}); }
 
@@ -290,19 +292,29 @@ public:
             return;
         if (Placed) {
             const QPoint placed = *Placed;
+            const QSize sized = Sized;
             Placed.reset();
-            // Qt takes a window's place from the server when it reads the event of a move; read while
-            // the window manager was still framing the window (the frame not yet at its place), that
-            // place is wrong, and no event follows, since the window does not move in its frame (Qt
-            // may read it after this look, too). So the server is told the place, also where Qt
-            // takes the window for standing there: the window manager moves it there, or answers
-            // where it stands (a synthetic ConfigureNotify, whose place Qt takes as it comes).
+            // Qt takes a window's place and size from the server when it reads the event of a move;
+            // read while the window manager was still framing the window (the frame not yet at its
+            // place, or the window at the size the manager read before the program's last resize),
+            // they are wrong, and no event follows (Qt may read it after this look, too). So the
+            // server is told the place and size, also where Qt takes the window for standing so:
+            // the window manager puts it there, or answers where it stands (a synthetic
+            // ConfigureNotify, which Qt takes as it comes).
+            // (A window maximised or full screen has the size the window manager gives it.)
+            if (sized.isValid() && w->size() != sized &&
+                !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                w->resize(sized);
             const QPoint client = placed + QPoint(frame->left(), frame->top());
             if (w->geometry().topLeft() != client) {
                 MoveWindowFrame(w, placed);
             } else {
-                const uint32_t xy[] = {uint32_t(client.x()), uint32_t(client.y())};
-                xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+                const uint32_t geometry[] = {uint32_t(client.x()), uint32_t(client.y()), uint32_t(w->width()),
+                                             uint32_t(w->height())};
+                xcb_configure_window(c, id,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                     geometry);
                 xcb_flush(c);
             }
         }
@@ -333,6 +345,15 @@ protected:
                     const QMargins m = WindowFrameMargins(w);
                     Placed = w->geometry().topLeft() - QPoint(m.left(), m.top());
                 }
+                break;
+            }
+            Look();
+            break;
+        case QEvent::Resize:
+            // So with its size (a resize after the move that placed it).
+            if (!event->spontaneous()) {
+                if (Placed)
+                    Sized = w->size();
                 break;
             }
             Look();
@@ -445,10 +466,10 @@ QMargins FrameOfOtherWindows(const QWidget* window)
 
 #endif
 
-// Where a window is placed before it is on the screen (`notShown`), the place is checked once the
-// window manager has framed it, and so is the latest place of a window moved again between its
-// showing and that check (shown to Qt, it may not be framed yet); a window placed once it is framed
-// needs no check.
+// Where a window is placed before it is on the screen (`notShown`), the place and size are checked
+// once the window manager has framed it, and so are the latest place and size of a window moved or
+// resized again between its showing and that check (shown to Qt, it may not be framed yet); a
+// window placed once it is framed needs no check.
 void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
 {
 #ifdef CARVELIN_HAVE_XCB
@@ -457,7 +478,9 @@ void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
     const TFrameWatch* watch = TFrameWatch::Find(window);
     if (!notShown && !(watch && watch->Placed))
         return;
-    TFrameWatch::Of(window)->Placed = frameTopLeft;
+    TFrameWatch* placed = TFrameWatch::Of(window);
+    placed->Placed = frameTopLeft;
+    placed->Sized = window->size();
 #else
     Q_UNUSED(window);
     Q_UNUSED(frameTopLeft);

@@ -4,6 +4,7 @@
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/DialogParent.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowLayer.h"
 #include "model/ui/DbAltGrid.h"
@@ -319,7 +320,8 @@ protected:
                 Carvelin->UpdateActionStates(true);
             // A window going from the screen lets nothing through on its way: the events would
             // paint and act in a window half closed, or half deleted when it goes with its owner.
-            if (!form_->isHidden())
+            // Nor does one left for a modal window that is opening: they wait for its loop.
+            if (!form_->isHidden() && !ModalWindowOpening())
                 QApplication::processEvents();
         }
         return false;

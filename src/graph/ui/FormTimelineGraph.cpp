@@ -7,6 +7,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/TrackDisplay.h"
@@ -1075,7 +1076,9 @@ void TFormTimelineGraph::FormMouseWheel(bool up, Qt::KeyboardModifiers shift)
 void TFormTimelineGraph::FormDeactivate()
 {
     if (isVisible() && (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning())) {
-        QCoreApplication::processEvents();
+        // A modal window opening takes the activation: what waits runs in its loop.
+        if (!ModalWindowOpening())
+            QCoreApplication::processEvents();
         TakeFocus();
     }
 }

@@ -3,7 +3,8 @@
 // screen, and sees the frame there; it runs at once for a window framed already and where no
 // window manager frames windows (offscreen); it never runs for a window hidden first or once its
 // context is gone. It runs however the window manager orders its steps: where it names the frame
-// only after the window was painted and moved, it runs then. ctest runs these offscreen, under a
+// only after the window was painted and moved, it runs then. A window placed before it is on the
+// screen stands at that place and size once framed. ctest runs these offscreen, under a
 // window manager (app_ui_when_framed_desktop_*, _icewm_*) and on an X server where the test plays
 // the window manager (app_ui_when_framed_x11_*).
 
@@ -32,6 +33,19 @@ struct TWhenFramed : ::testing::Test {
         Window.setWindowTitle(QStringLiteral("framed"));
         Window.resize(320, 200);
         Window.move(40, 60);
+    }
+    // The test's window manager names the window managed (WM_STATE normal), then its frame: 1 pixel
+    // at the sides, 20 above, 5 below.
+    void FrameAsAManagerWould(xcb_connection_t* c)
+    {
+        const auto id = xcb_window_t(Window.winId());
+        const xcb_atom_t wmState = desktop::Atom(c, "WM_STATE");
+        const uint32_t normal[] = {1, XCB_WINDOW_NONE};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
+        const uint32_t extents[] = {1, 1, 20, 5};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop::Atom(c, "_NET_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        xcb_flush(c);
     }
     void Watch(QObject* context)
     {
@@ -113,15 +127,7 @@ TEST_F(TWhenFramed, RunsWhenTheFrameIsNamedAfterTheWindowWasPainted)
     Watch(&Context);
     QCoreApplication::processEvents();
     EXPECT_EQ(Runs, 0) << "ran before the window manager named the frame";
-    // Managed (WM_STATE normal), then its frame named.
-    const auto id = xcb_window_t(Window.winId());
-    const xcb_atom_t wmState = Atom(c, "WM_STATE");
-    const uint32_t normal[] = {1, XCB_WINDOW_NONE};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
-    const uint32_t extents[] = {1, 1, 20, 5};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
-                        extents);
-    xcb_flush(c);
+    FrameAsAManagerWould(c);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Runs > 0; })) << "the task waited for a painting after the naming";
     EXPECT_EQ(Runs, 1);
 
@@ -129,6 +135,39 @@ TEST_F(TWhenFramed, RunsWhenTheFrameIsNamedAfterTheWindowWasPainted)
     xcb_delete_property(c, Root(c), check);
     xcb_destroy_window(c, manager);
     xcb_flush(c);
+}
+
+// A window placed and sized before it is on the screen stands at that place and size once framed,
+// also where the window manager, framing it, gave it the size it had read before the program's last
+// resize (a loaded openbox did: the timeline graph stood as wide as the screen beside the remote
+// control, was pushed back onto the screen and lay over the player). The test plays the window
+// manager.
+TEST_F(TWhenFramed, APlaceAndSizeGivenBeforeTheFramingStand)
+{
+    using namespace desktop;
+    xcb_connection_t* c = Connection();
+    if (!c || OnDesktop())
+        GTEST_SKIP() << "needs an X server without a window manager, which the test plays (app_ui_when_framed_x11)";
+    const auto id = xcb_window_t(Window.winId());
+    MoveWindowFrame(&Window, QPoint(100, 80));
+    Window.resize(300, 150);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    // The manager gives the window the size it read first.
+    const uint32_t older[] = {320, 200};
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, older);
+    xcb_flush(c);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Window.size() == QSize(320, 200); }));
+    FrameAsAManagerWould(c);
+    const QRect wanted(QPoint(101, 100), QSize(300, 150));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window.geometry() == wanted; }))
+        << "the window stands at " << FrameText(Window.geometry()).toStdString();
+    // The X server has it there too.
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> shown(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FrameText(QRect(shown->x, shown->y, shown->width, shown->height)).toStdString(),
+              FrameText(wanted).toStdString());
 }
 
 } // namespace

@@ -62,14 +62,15 @@ protected:
     }
     QVariant Step(int n, const char* field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
 
-    // Runs `look` once a modal window is up; it must close the window.
+    // Runs `look` once a modal window other than the one up now is up; it must close the window.
     static void WhileModal(const std::function<void(QWidget*)>& look)
     {
         auto* poll = new QTimer;
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, look] {
+        const QPointer<QWidget> before = QApplication::activeModalWidget();
+        QObject::connect(poll, &QTimer::timeout, [poll, look, before] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            if (!modal || !modal->isVisible() || modal == before)
                 return;
             poll->stop();
             poll->deleteLater();

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -264,6 +265,44 @@ TEST(ActionStateRefresh, AWindowLeftAsItGoesLetsNothingThrough)
         r.W.RemoteControlOpen = false;
         r.W.UpdateActionStates(true);
         ASSERT_TRUE(r.W.Action(A::FileExit)->isEnabled());
+    }
+}
+
+// A modal window that opens while the window system's activation of another window is still on its
+// way: the opening lets that activation in (with the keys typed ahead of it), and the windows it
+// leaves refresh the states but let nothing through then. What waits runs in the modal window's
+// own loop, once it is modal. (Mended: the picture window of the light functions, closed by what
+// ran inside its opening, left its loop running with no window, and the program hung.)
+TEST(ActionStateRefresh, AModalWindowOpeningRunsNothingBeforeItIsModal)
+{
+    RefreshWindow r("mags: 0; steps: 1/1");
+    QDialog modal(&r.W), other;
+    RefreshActionStatesWhenDeactivated(&other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int early = 0;
+    // Closes the modal window at its first turn; run before the window is modal it counts and
+    // tries again, so that the test ends either way.
+    std::function<void()> closeAtItsTurn = [&] {
+        if (QApplication::activeModalWidget() == &modal && modal.isVisible()) {
+            modal.reject();
+            return;
+        }
+        ++early;
+        QTimer::singleShot(10, &modal, closeAtItsTurn);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        early = 0;
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        // The user's click into the main window, its activation still with the window system.
+        r.W.activateWindow();
+        QMetaObject::invokeMethod(qApp, closeAtItsTurn, Qt::QueuedConnection);
+        modal.exec();
+        EXPECT_EQ(early, 0) << "what waited ran before the window was modal";
+        EXPECT_FALSE(modal.isVisible());
+        QCoreApplication::processEvents();
     }
 }
 

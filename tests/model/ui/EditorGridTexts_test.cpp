@@ -243,7 +243,9 @@ TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
         const QModelIndex slot = slides->indexAt(QPoint(1, 1));
         QTest::mouseClick(slides->viewport(), Qt::LeftButton, {},
                           slides->visualRect(slides->model()->index(slot.row(), slotNo)).center());
-        ASSERT_EQ(QApplication::focusWidget(), slides);
+        ASSERT_EQ(QApplication::focusWidget(), slides)
+            << "the active window: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
         QTest::keyClick(slides, Qt::Key_Insert);
         Settle();
         ASSERT_EQ(timeline->model()->rowCount(), rows + 1);
