@@ -224,7 +224,15 @@ TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
         SCOPED_TRACE(size);
         FontSize(size);
         // The balloon of the last Einfg may have taken the activation (the offscreen platform
-        // activates every window it shows): the user's click would give it back.
+        // activates every window it shows), and closing on its own time later it could take it
+        // from the editors again: it is closed, and the user's click gives the activation back.
+        window->CloseBalloonTips(true);
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("TBalloonWindow"))
+                    return false;
+            return true;
+        }));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
         // The timeline at its end (Strg+Ende), a step near the bottom made current by a click.
