@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
+#include <QLabel>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -223,18 +224,14 @@ TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
     for (const int size : {16, 8}) {
         SCOPED_TRACE(size);
         FontSize(size);
-        // The balloon of the last Einfg may have taken the activation (the offscreen platform
-        // activates every window it shows), and closing on its own time later it could take it
-        // from the editors again: it is closed, and the user's click gives the activation back.
-        window->CloseBalloonTips(true);
-        ASSERT_TRUE(QTest::qWaitFor([] {
-            for (const QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->inherits("TBalloonWindow"))
-                    return false;
-            return true;
-        }));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        // A balloon (the last Einfg's among them) may have taken the activation: the offscreen
+        // platform activates every window it shows, whenever it shows it. The user's click into
+        // the editors gives it back, here just before each click that needs it.
+        const auto activate = [&] {
+            window->activateWindow();
+            return QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); });
+        };
+        ASSERT_TRUE(activate());
         // The timeline at its end (Strg+Ende), a step near the bottom made current by a click.
         const QModelIndex first = timeline->indexAt(QPoint(1, 1));
         QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {},
@@ -249,11 +246,18 @@ TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
         QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, target.center());
         // A slot in the slide editor, then Einfg.
         const QModelIndex slot = slides->indexAt(QPoint(1, 1));
+        ASSERT_TRUE(activate());
         QTest::mouseClick(slides->viewport(), Qt::LeftButton, {},
                           slides->visualRect(slides->model()->index(slot.row(), slotNo)).center());
-        ASSERT_EQ(QApplication::focusWidget(), slides)
-            << "the active window: "
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        ASSERT_EQ(QApplication::focusWidget(), slides) << [] {
+            std::string active = "the active window: ";
+            QWidget* w = QApplication::activeWindow();
+            active += w ? w->metaObject()->className() : "none";
+            if (w)
+                for (const QLabel* label : w->findChildren<QLabel*>())
+                    active += " \"" + label->text().toStdString() + '"';
+            return active;
+        }();
         QTest::keyClick(slides, Qt::Key_Insert);
         Settle();
         ASSERT_EQ(timeline->model()->rowCount(), rows + 1);
